@@ -37,7 +37,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "\\\\[fe80::1]:8631\\a"},
         UriCase{"q", "smb://srv/Laser", "\\\\srv\\Laser"},
         UriCase{"q", "smb://GROUPE/srv/Laser", "\\\\srv\\Laser"},
-        UriCase{"q", "smb://jean:secret@GROUPE/srv/Laser", "\\\\srv\\Laser"}));
+        UriCase{"q", "smb://jean:secret@GROUPE/srv/Laser", "\\\\srv\\Laser"},
+        UriCase{"q", "smb://srv:445/a", "\\\\srv\\a"},
+        UriCase{"q", "smb://srv:1445/a", "\\\\srv:1445\\a"},
+        UriCase{"q", "ipps://srv:631/printers/a", "\\\\srv\\a"},
+        UriCase{"q", "ipp://[::1]/printers/a", "\\\\[::1]\\a"}));
+
+// Names that a URI must encode: each segment is decoded on its own, after
+// the path is split ("%2F" is a character of the name, not a separator);
+// a "%" not followed by two hexadecimal digits is a character too.
+INSTANTIATE_TEST_SUITE_P(
+    EncodedNames, DeviceNameOfTest,
+    testing::Values(UriCase{"q", "ipp://srv/printers/a%2Fb", "\\\\srv\\a/b"},
+                    UriCase{"q", "ipp://srv/printers/100%25", "\\\\srv\\100%"},
+                    UriCase{"q", "ipp://srv/printers/100%", "\\\\srv\\100%"},
+                    UriCase{"q", "ipp://srv/printers/a%zz", "\\\\srv\\a%zz"},
+                    UriCase{"q", "ipp://srv/printers/%2E", "\\\\srv\\."},
+                    UriCase{"q", "ipp://srv/printers/%2E%2E", "\\\\srv\\.."},
+                    UriCase{"q",
+                            "ipp://srv/printers/Salle%20%C3%89t%C3%A9%20%232",
+                            "\\\\srv\\Salle Été #2"},
+                    UriCase{"q", "smb://srv/a%23b%3Fc%2Fd", "\\\\srv\\a#b?c/d"},
+                    UriCase{"q", "ipp://s%72v/printers/a", "\\\\srv\\a"}));
 
 INSTANTIATE_TEST_SUITE_P(
     LocalQueues, DeviceNameOfTest,
@@ -66,8 +87,10 @@ TEST(SharedPrinterTest, ParsesOnlyServerAndPrinter) {
 }
 
 TEST(SharedPrinterTest, UriRoundTripsToTheSameName) {
-  for (const char* name : {"\\\\srv\\Laser", "\\\\srv:8631\\a",
-                           "\\\\srv\\Salle Bé #2", "\\\\srv\\100%"}) {
+  for (const char* name :
+       {"\\\\srv\\Laser", "\\\\srv:8631\\a", "\\\\srv\\Salle Bé #2",
+        "\\\\srv\\100%", "\\\\srv\\a/b", "\\\\srv\\x?y#z", "\\\\srv\\%2F",
+        "\\\\[::1]:8631\\a", "\\\\srv\\.", "\\\\srv\\.."}) {
     std::optional<SharedPrinter> printer = ParseSharedPrinter(name);
     ASSERT_TRUE(printer) << name;
     for (bool isClass : {false, true})
@@ -77,6 +100,12 @@ TEST(SharedPrinterTest, UriRoundTripsToTheSameName) {
             "ipp://srv/printers/a%20b");
   EXPECT_EQ(SharedPrinterUri({"srv", "Etage"}, true),
             "ipp://srv/classes/Etage");
+  EXPECT_EQ(SharedPrinterUri({"srv", "a/b%"}, false),
+            "ipp://srv/printers/a%2Fb%25");
+  EXPECT_EQ(SharedPrinterUri({"[::1]:8631", "a"}, false),
+            "ipp://[::1]:8631/printers/a");
+  EXPECT_EQ(SharedPrinterUri({"srv", "Été"}, false),
+            "ipp://srv/printers/%C3%89t%C3%A9");
 }
 
 // Each printer has one name and one queue, whatever the spelling; "." and
@@ -101,6 +130,15 @@ TEST(SharedPrinterTest, OneNameAndOneQueueWhateverTheSpelling) {
   EXPECT_EQ(LocalQueueUri(".."), "ipp://localhost/printers/%2E%2E");
 }
 
+TEST(SharedPrinterTest, OnePrinterNameDropsTheIppPort) {
+  EXPECT_EQ(OnePrinterName("\\\\printsrv1:631\\Laser"), "\\\\printsrv1\\Laser");
+  EXPECT_EQ(OnePrinterName("\\\\[::1]:631\\a"), "\\\\[::1]\\a");
+  EXPECT_EQ(OnePrinterName("\\\\srv:631\\*"), "\\\\srv\\*");
+  for (const char* name : {"\\\\srv:8631\\a", "\\\\srv\\a", "PDF local",
+                           "\\\\srv:631\\a\\b", "\\\\srv:0\\a"})
+    EXPECT_EQ(OnePrinterName(name), name);
+}
+
 TEST(SharedPrinterTest, AddressOfTheServerPart) {
   EXPECT_EQ(AddressOf("srv").host, "srv");
   EXPECT_EQ(AddressOf("srv").port, 631);
@@ -116,7 +154,8 @@ TEST(SharedPrinterTest, AddressOfTheServerPart) {
 TEST(SmbShareUriTest, RoundTripsToTheSameName) {
   EXPECT_EQ(SmbShareUri("winsrv", "Salle Été"),
             "smb://winsrv/Salle%20%C3%89t%C3%A9");
-  for (const char* share : {"Laser", "Salle Été", "100%", "a#b?c/d"}) {
+  EXPECT_EQ(SmbShareUri("winsrv", ".."), "smb://winsrv/%2E%2E");
+  for (const char* share : {"Laser", "Salle Été", "100%", "a#b?c/d", "."}) {
     const std::string name = std::string("\\\\winsrv\\") + share;
     const std::string uri = SmbShareUri("winsrv", share);
     EXPECT_EQ(DeviceNameOf("q", uri), name) << uri;
@@ -139,6 +178,8 @@ TEST(QueueNameForTest, SanitisedThenMadeUnique) {
 
 TEST(LocalQueueUriTest, EncodesTheQueueName) {
   EXPECT_EQ(LocalQueueUri("Laser@srv"), "ipp://localhost/printers/Laser%40srv");
+  EXPECT_EQ(LocalQueueUri("a b/c"), "ipp://localhost/printers/a%20b%2Fc");
+  EXPECT_EQ(LocalQueuePpdResource("Bureau 2"), "/printers/Bureau%202.ppd");
 }
 
 }  // namespace
